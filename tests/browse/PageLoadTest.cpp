@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "BrowseSupport.h"
+#include "browse/engine/PageModelBuilder.h"
 #include "browse/LinkButtonsPanel.h"
 #include "browse/LinkControls.h"
 #include "browse/LoginDecider.h"
@@ -17,7 +17,7 @@
 #include "browse/PaneArea.h"
 #include "browse/PopupPolicy.h"
 #include "browse/TabColour.h"
-#include "browse/engine/PageModelBuilder.h"
+#include "BrowseSupport.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -49,7 +49,9 @@ public:
 class Recorder : public PageRecorder {
 public:
     QStringList master, urls;
-    void AddMasterHisListItem(const QString& caption, const QString& url) override { master << caption + " | " + url; }
+    void AddMasterHisListItem(const QString& caption, const QString& url) override {
+        master << caption + " | " + url;
+    }
     void AddUrlItem(const QString& url) override { urls << url; }
 };
 
@@ -65,8 +67,10 @@ QStringList coloursThrough(frmBrowse& browse, RecordingPane& pane, int i, const 
         return c.isValid() ? c.name() : QStringLiteral("face");
     };
     QList<QMetaObject::Connection> watch;
-    watch << QObject::connect(&pane, &BrowserPane::NavigateComplete2, [&](const QString&, bool) { seen << name(); });
-    watch << QObject::connect(&pane, &BrowserPane::DocumentComplete, [&](const QString&, bool) { seen << name(); });
+    watch << QObject::connect(&pane, &BrowserPane::NavigateComplete2,
+                              [&](const QString&, bool) { seen << name(); });
+    watch << QObject::connect(&pane, &BrowserPane::DocumentComplete,
+                              [&](const QString&, bool) { seen << name(); });
     load();
     for (const auto& c : watch)
         QObject::disconnect(c);
@@ -74,7 +78,8 @@ QStringList coloursThrough(frmBrowse& browse, RecordingPane& pane, int i, const 
 }
 
 TEST(PageLoad, TabColoursFollowALoadAndALogin) {
-    BrowseWindow w({{"News", "http://news.test/"}, {"Bank", "http://www.bank.test/login", false, true, "me", "pw"}});
+    BrowseWindow w(
+        {{"News", "http://news.test/"}, {"Bank", "http://www.bank.test/login", false, true, "me", "pw"}});
     frmBrowse& browse = w.Load();
     SendsFormOnce decider;
     browse.SetLoginDecider(&decider);
@@ -82,8 +87,9 @@ TEST(PageLoad, TabColoursFollowALoadAndALogin) {
 
     w.click(QStringLiteral("News"));
     EXPECT_EQ(browse.TabColour(news), TabColour::ButtonFace);
-    EXPECT_EQ(coloursThrough(browse, w.pane(news), news, [&] { w.pane(news).SimulateLoad("http://news.test/"); }),
-              QStringList({"light yellow", "yellow"}));
+    EXPECT_EQ(
+        coloursThrough(browse, w.pane(news), news, [&] { w.pane(news).SimulateLoad("http://news.test/"); }),
+        QStringList({"light yellow", "yellow"}));
     EXPECT_EQ(browse.ViewColour(), TabColour::Yellow) << "the page picture shows the visible tab's colour";
     EXPECT_EQ(decider.asked, 1);
 
@@ -98,8 +104,9 @@ TEST(PageLoad, TabColoursFollowALoadAndALogin) {
               QStringList({"light green", "green"}));
     EXPECT_TRUE(w.link("Bank").LoggedIn());
     // Within the site a green tab turns light green while loading, elsewhere light yellow.
-    EXPECT_EQ(coloursThrough(browse, pane, bank, [&] { pane.SimulateLoad("http://secure.bank.test/statement"); }),
-              QStringList({"light green", "green"}));
+    EXPECT_EQ(
+        coloursThrough(browse, pane, bank, [&] { pane.SimulateLoad("http://secure.bank.test/statement"); }),
+        QStringList({"light green", "green"}));
     EXPECT_EQ(coloursThrough(browse, pane, bank, [&] { pane.SimulateLoad("http://elsewhere.test/"); }),
               QStringList({"light yellow", "yellow"}));
     // Each document got the login decision; frames and blank pages did not.
@@ -134,17 +141,21 @@ TEST(PageLoad, BlankPagesAndFramesChangeNothing) {
 }
 
 TEST(PageLoad, CompletedPagesGoIntoTheHistories) {
-    BrowseWindow w({{"News", "http://www.news.test/"}, {"Bank", "http://bank.test/login", false, true, "me", "pw"}});
+    BrowseWindow w(
+        {{"News", "http://www.news.test/"}, {"Bank", "http://bank.test/login", false, true, "me", "pw"}});
     frmBrowse& browse = w.Load();
     Recorder recorder;
     browse.SetPageRecorder(&recorder);
     w.click(QStringLiteral("News"));
     RecordingPane& pane = w.pane(0);
-    pane.SimulateLoad(QStringLiteral("http://www.news.test/"), PageModelBuilder("http://www.news.test/", "Front Page").Build(),
+    pane.SimulateLoad(QStringLiteral("http://www.news.test/"),
+                      PageModelBuilder("http://www.news.test/", "Front Page").Build(),
                       QStringLiteral("Front Page"));
-    pane.SimulateLoad(QStringLiteral("http://www.news.test/sport"), PageModelBuilder("http://www.news.test/sport", "Sport").Build(),
+    pane.SimulateLoad(QStringLiteral("http://www.news.test/sport"),
+                      PageModelBuilder("http://www.news.test/sport", "Sport").Build(),
                       QStringLiteral("Sport"));
-    pane.SimulateLoad(QStringLiteral("http://www.news.test/sport"), PageModelBuilder("http://www.news.test/sport", "Sport").Build(),
+    pane.SimulateLoad(QStringLiteral("http://www.news.test/sport"),
+                      PageModelBuilder("http://www.news.test/sport", "Sport").Build(),
                       QStringLiteral("Sport"));
     const HisList& history = w.link("News").LinkHisList();
     ASSERT_EQ(history.Count(), 2);
@@ -153,7 +164,8 @@ TEST(PageLoad, CompletedPagesGoIntoTheHistories) {
     EXPECT_EQ(recorder.master, QStringList({"News - Front Page | http://www.news.test/",
                                             "News - Sport | http://www.news.test/sport",
                                             "News - Sport | http://www.news.test/sport"}));
-    EXPECT_EQ(recorder.urls, QStringList({"http://www.news.test/"})) << "only the Link's first page is a known address";
+    EXPECT_EQ(recorder.urls, QStringList({"http://www.news.test/"}))
+        << "only the Link's first page is a known address";
     QStringList menu;
     for (QAction* a : w.frame().mnuHistory()->actions())
         menu << a->text();
@@ -217,16 +229,18 @@ TEST(PageLoad, ScriptErrorsOfTheVisiblePageShowInThePanel) {
     w.pane(0).RaiseScriptError(QStringLiteral("x is not defined"), QStringLiteral("http://a.test/a.js"), 12);
     EXPECT_EQ(bar.PanelText(1), QStringLiteral("Error on Page "));
     EXPECT_EQ(bar.Panel1Picture(), QStringLiteral("PageError"));
-    EXPECT_EQ(bar.Panel1Tag(), QStringLiteral("Line: 12\r\nError: x is not defined\r\nURL: http://a.test/a.js"));
+    EXPECT_EQ(bar.Panel1Tag(),
+              QStringLiteral("Line: 12\r\nError: x is not defined\r\nURL: http://a.test/a.js"));
     // Progress texts do not wipe it out; a click on it tells the details.
     browse.Tracker().SetLinkProgress(0, 0);
     EXPECT_EQ(bar.PanelText(1), QStringLiteral("Error on Page "));
     bar.setVisible(true);
     QTest::mouseClick(bar.findChild<QWidget*>(QStringLiteral("Panel1")), Qt::LeftButton);
     ASSERT_EQ(w.boxes().count(), 1);
-    EXPECT_EQ(w.boxes().lastText(), QStringLiteral("Problem with this Web page might prevent it from being \r\n"
-                                                   "displayed properly or functioning properly.\r\n\r\n"
-                                                   "Line: 12\r\nError: x is not defined\r\nURL: http://a.test/a.js"));
+    EXPECT_EQ(w.boxes().lastText(),
+              QStringLiteral("Problem with this Web page might prevent it from being \r\n"
+                             "displayed properly or functioning properly.\r\n\r\n"
+                             "Line: 12\r\nError: x is not defined\r\nURL: http://a.test/a.js"));
     EXPECT_EQ(w.boxes().lastTitle(), QStringLiteral("Bramblegate"));
     // The next page starts clean.
     w.pane(0).RaiseBeforeNavigate2(QStringLiteral("http://a.test/next"));
@@ -235,13 +249,15 @@ TEST(PageLoad, ScriptErrorsOfTheVisiblePageShowInThePanel) {
 }
 
 TEST(PageLoad, AFailedLoadShowsTheErrorPageAtOnce) {
-    BrowseWindow w({{"Bank", "http://bank.test/login", false, true, "me", "pw"}, {"News", "http://news.test/"}});
+    BrowseWindow w(
+        {{"Bank", "http://bank.test/login", false, true, "me", "pw"}, {"News", "http://news.test/"}});
     frmBrowse& browse = w.Load();
     BrowseWindow::freezeClock();
     int notified = 0;
     w.click(QStringLiteral("Bank"));
     EXPECT_TRUE(browse.IsPlaceholderShown());
-    QObject::connect(&w.pane(0), &BrowserPane::NavigateError, [&](const QString&, bool, long) { ++notified; });
+    QObject::connect(&w.pane(0), &BrowserPane::NavigateError,
+                     [&](const QString&, bool, long) { ++notified; });
     w.pane(0).SimulateFailedLoad(QStringLiteral("http://bank.test/login"), 404);
     Link& link = w.link("Bank");
     EXPECT_EQ(notified, 1);
@@ -301,7 +317,8 @@ TEST(PageLoad, ImagesThatDidNotLoadAreAskedForAgain) {
     PageModelBuilder page("http://a.test/");
     page.Image("http://a.test/ok.png", "", true);
     page.Image("http://a.test/late.png", "", false);
-    page.Frame("http://a.test/f", "f", [](PageModelBuilder& f) { f.Image("http://a.test/in-frame.png", "", false); });
+    page.Frame("http://a.test/f", "f",
+               [](PageModelBuilder& f) { f.Image("http://a.test/in-frame.png", "", false); });
     page.CrossOriginFrame("http://other.test/x");
     w.pane(0).SimulateLoad(QStringLiteral("http://a.test/"), page.Build());
     QStringList again;
@@ -325,11 +342,13 @@ TEST(PageLoad, NewWindowsAreCancelledUnlessAPolicyTakesThem) {
     } policy;
     policy.browse = &browse;
     browse.SetPopupPolicy(&policy);
-    EXPECT_EQ(w.pane(0).RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).target(), browse.Placeholder());
+    EXPECT_EQ(w.pane(0).RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).target(),
+              browse.Placeholder());
     EXPECT_EQ(policy.asked, 0);
     App().gbUnloading = true;
     EXPECT_TRUE(w.pane(0).RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).cancelled());
-    EXPECT_TRUE(w.pane(0).RaiseBeforeNavigate2(QStringLiteral("http://a.test/next"))) << "nothing navigates while ending";
+    EXPECT_TRUE(w.pane(0).RaiseBeforeNavigate2(QStringLiteral("http://a.test/next")))
+        << "nothing navigates while ending";
     App().gbUnloading = false;
 }
 
@@ -337,7 +356,8 @@ TEST(PageLoad, TheStaySiteMarkAllowsTheNextNewWindow) {
     BrowseWindow w({{"A", "http://www.zz.test/"}});
     frmBrowse& browse = w.Load();
     w.click(QStringLiteral("A"));
-    w.pane(0).SimulateLoad(QStringLiteral("http://www.zz.test/"), PageModelBuilder("http://www.zz.test/").Domain("zz").Build());
+    w.pane(0).SimulateLoad(QStringLiteral("http://www.zz.test/"),
+                           PageModelBuilder("http://www.zz.test/").Domain("zz").Build());
     App().glFormDocClicked = 77;
     w.pane(0).RaiseBeforeNavigate2(QStringLiteral("http://www.zz.test/next"));
     EXPECT_TRUE(browse.State().AllowNextNewWindow);
@@ -359,29 +379,37 @@ TEST(PageLoad, DiagnosticLogLinesOfALoad) {
     w.pane(0).RaiseDocumentComplete(QStringLiteral("http://a.test/frame"), false);
     w.pane(0).RaiseNavigateError(QStringLiteral("http://a.test/x"), 404);
     App().DiagnosticMode = false;
-    QFile log(modGeneral::LogFolder() + QStringLiteral("/Log") + Clock::Now().toString(QStringLiteral("yyMMdd")) +
-              QStringLiteral(".Log"));
+    QFile log(modGeneral::LogFolder() + QStringLiteral("/Log") +
+              Clock::Now().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".Log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     QStringList lines;
     for (const QByteArray& line : log.readAll().split('\n'))
-        if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line.trimmed()).mid(21); // date, time, two blanks
-    const QStringList loadLines = lines.filter(QRegularExpression(QStringLiteral("^(Navigate|Download|Document)")));
+        if (!line.trimmed().isEmpty())
+            lines << QString::fromUtf8(line.trimmed()).mid(21); // date, time, two blanks
+    const QStringList loadLines =
+        lines.filter(QRegularExpression(QStringLiteral("^(Navigate|Download|Document)")));
     EXPECT_EQ(loadLines, QStringList({"NavigateComplete 0 http://a.test/x pdisp=object",
                                       "DownloadComplete 0 http://a.test/x ReadyState=4",
                                       "DocumentComplete pdisp Object=True 0 http://a.test/x",
                                       "DocumentComplete pdisp<>object 0 http://a.test/frame"}));
     QFile errors(modGeneral::LogFolder() + QStringLiteral("/Error.Log"));
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(errors.readAll()).contains(
-        QLatin1String("NavigateError 0 StatusCode=404 - Object not found. http://a.test/x")));
+    EXPECT_TRUE(
+        QString::fromUtf8(errors.readAll())
+            .contains(QLatin1String("NavigateError 0 StatusCode=404 - Object not found. http://a.test/x")));
 }
 
 TEST(PageLoad, SiteTests) {
-    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x#y#z")), QStringLiteral("http://a.test/x#y"));
-    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x")), QStringLiteral("http://a.test/x"));
-    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("secure.bank"), QStringLiteral("http://www.bank.com/")));
-    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("bankco"), QStringLiteral("http://online.bank.com/")));
-    EXPECT_FALSE(PageLoadTracker::IsInLinkDomain(QStringLiteral("elsewhere"), QStringLiteral("http://www.bank.com/")));
+    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x#y#z")),
+              QStringLiteral("http://a.test/x#y"));
+    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x")),
+              QStringLiteral("http://a.test/x"));
+    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("secure.bank"),
+                                                QStringLiteral("http://www.bank.com/")));
+    EXPECT_TRUE(
+        PageLoadTracker::IsInLinkDomain(QStringLiteral("bankco"), QStringLiteral("http://online.bank.com/")));
+    EXPECT_FALSE(
+        PageLoadTracker::IsInLinkDomain(QStringLiteral("elsewhere"), QStringLiteral("http://www.bank.com/")));
     EXPECT_EQ(PageLoadTracker::LogUrl(QStringLiteral("https://me:secret@bank.test/a?token=1#f")),
               QStringLiteral("https://bank.test/a"));
 }
