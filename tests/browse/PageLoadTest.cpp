@@ -50,10 +50,9 @@ QString ColoursThrough(BrowseWindow& browse, RecordingPane& pane, int i, const Q
     QStringList seen;
     const auto name = [&] {
         const QColor c = browse.TabColour(i);
-        for (const auto& [colour, text] : {std::pair{TabColour::LightYellow, "light yellow"},
-                                           std::pair{TabColour::Yellow, "yellow"},
-                                           std::pair{TabColour::LightGreen, "light green"},
-                                           std::pair{TabColour::Green, "green"}})
+        for (const auto& [colour, text] :
+             {std::pair{TabColour::LightYellow, "light yellow"}, std::pair{TabColour::Yellow, "yellow"},
+              std::pair{TabColour::LightGreen, "light green"}, std::pair{TabColour::Green, "green"}})
             if (c == colour) return QString::fromLatin1(text);
         return c.name();
     };
@@ -173,7 +172,8 @@ TEST(PageLoad, CompletedPagesGoIntoTheHistories) {
     // The master history is newest first and takes a page again only after another one.
     ASSERT_EQ(master.Items().size(), 2);
     EXPECT_EQ(master.Items()[0].caption, QStringLiteral("News - Sport"));
-    EXPECT_EQ(browse.findChild<AddressBox*>()->KnownAddresses().Urls(), QStringList({"http://www.news.test/"}))
+    EXPECT_EQ(browse.findChild<AddressBox*>()->KnownAddresses().Urls(),
+              QStringList({"http://www.news.test/"}))
         << "only the Link's first page is a known address";
     QStringList menu;
     for (QAction* a : w.frame().findChild<QMenu*>(QStringLiteral("mnuHistory"))->actions())
@@ -280,7 +280,8 @@ TEST(PageLoad, ImagesThatDidNotLoadAreAskedForAgain) {
     PageModelBuilder page("http://a.test/");
     page.Image("http://a.test/ok.png", "", true);
     page.Image("http://a.test/late.png", "", false);
-    page.Frame("http://a.test/f", "f", [](PageModelBuilder& f) { f.Image("http://a.test/in-frame.png", "", false); });
+    page.Frame("http://a.test/f", "f",
+               [](PageModelBuilder& f) { f.Image("http://a.test/in-frame.png", "", false); });
     page.CrossOriginFrame("http://other.test/x");
     w.pane(0).SimulateLoad(QStringLiteral("http://a.test/"), page.Build());
     QStringList again;
@@ -304,11 +305,13 @@ TEST(PageLoad, NewWindowsGoWhereThePolicySaysAndTheStaySiteMarkAllowsTheNext) {
     EXPECT_EQ(pane.RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).target(), browse.Placeholder());
     App().Unloading = true;
     EXPECT_TRUE(pane.RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).Cancelled());
-    EXPECT_TRUE(pane.RaiseBeforeNavigate2(QStringLiteral("http://a.test/next"))) << "nothing navigates while ending";
+    EXPECT_TRUE(pane.RaiseBeforeNavigate2(QStringLiteral("http://a.test/next")))
+        << "nothing navigates while ending";
     App().Unloading = false;
 
     w.click("A");
-    pane.SimulateLoad(QStringLiteral("http://www.zz.test/"), PageModelBuilder("http://www.zz.test/").Domain("zz").Build());
+    pane.SimulateLoad(QStringLiteral("http://www.zz.test/"),
+                      PageModelBuilder("http://www.zz.test/").Domain("zz").Build());
     App().LastClickedWindow = 77;
     pane.RaiseBeforeNavigate2(QStringLiteral("http://www.zz.test/next"));
     EXPECT_TRUE(browse.State().AllowNextNewWindow);
@@ -321,10 +324,14 @@ TEST(PageLoad, NewWindowsGoWhereThePolicySaysAndTheStaySiteMarkAllowsTheNext) {
 }
 
 TEST(PageLoad, SitesAndLoggedAddresses) {
-    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x#y#z")), QStringLiteral("http://a.test/x#y"));
-    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("secure.bank"), QStringLiteral("http://www.bank.com/")));
-    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("bankco"), QStringLiteral("http://online.bank.com/")));
-    EXPECT_FALSE(PageLoadTracker::IsInLinkDomain(QStringLiteral("elsewhere"), QStringLiteral("http://www.bank.com/")));
+    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x#y#z")),
+              QStringLiteral("http://a.test/x#y"));
+    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("secure.bank"),
+                                                QStringLiteral("http://www.bank.com/")));
+    EXPECT_TRUE(
+        PageLoadTracker::IsInLinkDomain(QStringLiteral("bankco"), QStringLiteral("http://online.bank.com/")));
+    EXPECT_FALSE(
+        PageLoadTracker::IsInLinkDomain(QStringLiteral("elsewhere"), QStringLiteral("http://www.bank.com/")));
     EXPECT_EQ(PageLoadTracker::LogUrl(QStringLiteral("https://me:secret@bank.test/a?token=1#f")),
               QStringLiteral("https://bank.test/a"));
 }
