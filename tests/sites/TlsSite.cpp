@@ -1,8 +1,5 @@
-#include "sites/TlsSite.h"
+#include "sites/TestSites.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -12,35 +9,24 @@
 namespace sites {
 namespace {
 
-// A key and a self-signed certificate for 127.0.0.1, both as PEM.
-bool MakeCertificate(QByteArray* keyPem, QByteArray* certPem) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    X509* cert = X509_new();
-    if (!key || !cert) return false;
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600 * 24);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    const bool signedOk = X509_sign(cert, key, EVP_sha256()) > 0;
-    BIO* keyBio = BIO_new(BIO_s_mem());
-    BIO* certBio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    PEM_write_bio_X509(certBio, cert);
-    char* data = nullptr;
-    long size = BIO_get_mem_data(keyBio, &data);
-    *keyPem = QByteArray(data, int(size));
-    size = BIO_get_mem_data(certBio, &data);
-    *certPem = QByteArray(data, int(size));
-    BIO_free(keyBio);
-    BIO_free(certBio);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return signedOk;
-}
+// A self-signed certificate for 127.0.0.1 and its key, trusted by nothing (made once with
+// `openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 36500`).
+const char* const kKey = "-----BEGIN PRIVATE KEY-----\n"
+                         "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgY3RtCziMlhV0pkdU\n"
+                         "d3+KJ30xdyTvn2RZqEJZgZ4tWNmhRANCAAS/j7XQawb164/yqjUULhQX5Rp6JbM7\n"
+                         "Xxsh5omozxr+CdXHstl/KKnMarldH/peGie8NjMUfOSRpozpjJBEZy9h\n"
+                         "-----END PRIVATE KEY-----\n";
+const char* const kCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                 "MIIBfzCCASWgAwIBAgIUC1a60k44qfuZKk8/I38UW7MnRtMwCgYIKoZIzj0EAwIw\n"
+                                 "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwNjE2MzA0NloYDzIxMjYxMTEy\n"
+                                 "MTYzMDQ2WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+                                 "PQMBBwNCAAS/j7XQawb164/yqjUULhQX5Rp6JbM7Xxsh5omozxr+CdXHstl/KKnM\n"
+                                 "arldH/peGie8NjMUfOSRpozpjJBEZy9ho1MwUTAdBgNVHQ4EFgQUTxhEHb8e9Z5e\n"
+                                 "vwZ9H7ue019vvdAwHwYDVR0jBBgwFoAUTxhEHb8e9Z5evwZ9H7ue019vvdAwDwYD\n"
+                                 "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNIADBFAiEAs/fuO0DcPRzKq0edNIAp\n"
+                                 "I5/Rj8pAT1dfHNo6cE2fz1kCIC09bX72O+AQXrHusYjpnOaokEzECpD+sTyiDRwS\n"
+                                 "piJk\n"
+                                 "-----END CERTIFICATE-----\n";
 
 const char* const kPage =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign In - Shady Bank</title></head><body>"
@@ -51,11 +37,10 @@ const char* const kPage =
 } // namespace
 
 TlsSite::TlsSite() : m_server(std::make_unique<QSslServer>()) {
-    QByteArray keyPem, certPem;
-    if (!QSslSocket::supportsSsl() || !MakeCertificate(&keyPem, &certPem)) return;
+    if (!QSslSocket::supportsSsl()) return;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(QSslCertificate(certPem));
-    config.setPrivateKey(QSslKey(keyPem, QSsl::Rsa));
+    config.setLocalCertificate(QSslCertificate(kCertificate));
+    config.setPrivateKey(QSslKey(kKey, QSsl::Ec));
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server->setSslConfiguration(config);
     QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
@@ -76,7 +61,7 @@ TlsSite::TlsSite() : m_server(std::make_unique<QSslServer>()) {
             QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
-    m_ok = m_server->listen(QHostAddress::LocalHost);
+    m_server->listen(QHostAddress::LocalHost);
 }
 
 TlsSite::~TlsSite() = default;
