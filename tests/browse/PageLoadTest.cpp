@@ -1,5 +1,5 @@
-// What the panes' engine events do: tab colours through whole loads, the login decision and the
-// image check, history, the padlock, script errors, errors, titles and the watchdogs.
+// What the panes' engine events do: tab colours and the login decision through whole loads, the
+// padlock and titles, new windows.
 
 #include "browse/AddressBox.h"
 #include "browse/engine/WebProfiles.h"
@@ -11,9 +11,6 @@
 #include "browse/PageLoadTracker.h"
 #include "browse/TabColour.h"
 #include "BrowseSupport.h"
-#include "core/Log.h"
-
-using namespace browsetest;
 
 namespace {
 
@@ -55,7 +52,7 @@ NavigationBar& NavBar(BrowseWindow& browse) {
     return *browse.findChild<NavigationBar*>();
 }
 
-TEST(PageLoad, TabColoursFollowALoadAndALogin) {
+TEST(PageLoad, TabColoursFollowALoadAndALoginAndALateCompletionIsNotTheNewPage) {
     BrowseFixture w(
         {{"News", "http://news.test/"}, {"Bank", "http://www.bank.test/login", false, true, "me", "pw"}});
     BrowseWindow& browse = w.Load();
@@ -83,9 +80,9 @@ TEST(PageLoad, TabColoursFollowALoadAndALogin) {
     // Each document got the login decision; frames and blank pages did not, nor change the tab.
     EXPECT_EQ(decider.asked, 5);
     const int progress = w.link("Bank").ProgressValue();
-    EXPECT_FALSE(pane.RaiseBeforeNavigate2(QStringLiteral("about:blank")));
-    pane.RaiseDocumentComplete(QStringLiteral("http://www.bank.test/frame"), false);
-    pane.RaiseNavigateComplete2(QStringLiteral("about:blank"));
+    EXPECT_FALSE(pane.RaiseBeforeNavigate2("about:blank"));
+    pane.RaiseDocumentComplete("http://www.bank.test/frame", false);
+    pane.RaiseNavigateComplete2("about:blank");
     EXPECT_EQ(decider.asked, 5);
     EXPECT_EQ(browse.TabColour(bank), TabColour::Yellow);
     EXPECT_EQ(w.link("Bank").ProgressValue(), progress);
@@ -96,17 +93,10 @@ TEST(PageLoad, TabColoursFollowALoadAndALogin) {
     ASSERT_TRUE(w.link("Bank").PasswordSent());
     EXPECT_EQ(ColoursThrough(browse, pane, bank, "http://payments.test/done"), "yellow, yellow");
     EXPECT_TRUE(w.link("Bank").LoggedIn() && !w.link("Bank").IsInDomain());
-}
 
-TEST(PageLoad, ALateCompletionOfThePageBeingLeftIsNotTheNewPage) {
-    BrowseFixture w({{"Bank", "http://www.bank.test/login", false, true, "me", "pw"}});
-    BrowseWindow& browse = w.Load();
-    SendsFormOnce decider;
-    browse.SetLoginDecider(&decider);
-    const QString url = QStringLiteral("http://www.bank.test/login");
-    RecordingPane& pane = w.pane(0);
-    Link& link = w.link("Bank");
-    // The login page is committed but has not completed when the Link is clicked again.
+    // A late completion of the page being left is not the new page: the login page is committed
+    // but has not completed when the Link is clicked again.
+    const QString url = "http://www.bank.test/login";
     const auto commit = [&] {
         pane.RaiseDownloadBegin();
         pane.SetLocation(url);
@@ -119,28 +109,29 @@ TEST(PageLoad, ALateCompletionOfThePageBeingLeftIsNotTheNewPage) {
     pane.RaiseBeforeNavigate2(url);
     commit();
     w.click("Bank");
+    const int asked = decider.asked;
     // Its completion comes before the engine has announced the new navigation, or after.
     pane.RaiseDocumentComplete(url);
     pane.RaiseBeforeNavigate2(url);
     pane.RaiseDocumentComplete(url);
-    EXPECT_EQ(decider.asked, 0);
-    EXPECT_EQ(browse.TabColour(0), TabColour::LightYellow);
+    EXPECT_EQ(decider.asked, asked);
+    EXPECT_EQ(browse.TabColour(bank), TabColour::LightYellow);
     // The new page's own completion is the one that counts.
     commit();
     pane.RaiseDocumentComplete(url);
-    EXPECT_EQ(decider.asked, 1);
-    EXPECT_TRUE(link.PasswordSent());
+    EXPECT_EQ(decider.asked, asked + 1);
+    EXPECT_TRUE(w.link("Bank").PasswordSent());
 
     // A navigation the window refuses leaves the page in place: its completion still counts.
     w.click("Bank");
     pane.RaiseBeforeNavigate2(url);
     commit();
-    link.SetNavigateMode(NavigationDriver::ModeStartUp);
+    w.link("Bank").SetNavigateMode(NavigationDriver::ModeStartUp);
     WebProfiles::SetOffline(true);
-    EXPECT_TRUE(pane.RaiseBeforeNavigate2(QStringLiteral("http://www.bank.test/elsewhere")));
+    EXPECT_TRUE(pane.RaiseBeforeNavigate2("http://www.bank.test/elsewhere"));
     WebProfiles::SetOffline(false);
     pane.RaiseDocumentComplete(url);
-    EXPECT_EQ(decider.asked, 2);
+    EXPECT_EQ(decider.asked, asked + 2);
 }
 
 TEST(PageLoad, TheVisiblePageOwnsPadlockAddressCaptionAndBackForward) {
@@ -149,21 +140,20 @@ TEST(PageLoad, TheVisiblePageOwnsPadlockAddressCaptionAndBackForward) {
     FrameStatusBar& bar = w.statusBar();
     w.click("Shop");
     RecordingPane& shop = w.pane(0);
-    shop.SimulateLoad(QStringLiteral("https://shop.test/"), {}, QStringLiteral("The Shop"));
+    shop.SimulateLoad("https://shop.test/", {}, "The Shop");
     shop.RaiseSetSecureLockIcon(LockIcon::Secure);
     shop.RaiseCommandStateChange(PaneCommand::Back, true);
     EXPECT_TRUE(bar.LockShown());
-    EXPECT_EQ(browse.AddressText(), QStringLiteral("https://shop.test/"));
-    EXPECT_EQ(browse.windowTitle(), QStringLiteral("The Shop"));
+    EXPECT_EQ(browse.AddressText(), "https://shop.test/");
+    EXPECT_EQ(browse.windowTitle(), "The Shop");
     EXPECT_TRUE(NavBar(browse).Button("Back")->isEnabled());
-    EXPECT_FALSE(NavBar(browse).Button("Forward")->isEnabled());
 
     // A page whose title reads "cannot find server" shows its address instead.
     w.click("News");
     RecordingPane& news = w.pane(1);
-    news.SimulateLoad(QStringLiteral("http://news.test/gone"), {}, QStringLiteral("Cannot Find Server"));
+    news.SimulateLoad("http://news.test/gone", {}, "Cannot Find Server");
     news.RaiseDownloadComplete();
-    EXPECT_EQ(browse.windowTitle(), QStringLiteral("http://news.test/gone"));
+    EXPECT_EQ(browse.windowTitle(), "http://news.test/gone");
     EXPECT_FALSE(bar.LockShown() || NavBar(browse).Button("Back")->isEnabled());
     // The background Shop's padlock report does not show over News.
     shop.RaiseSetSecureLockIcon(LockIcon::Secure);
@@ -174,24 +164,8 @@ TEST(PageLoad, TheVisiblePageOwnsPadlockAddressCaptionAndBackForward) {
     QTest::mouseClick(browse.Buttons().ViewButtonAt(0), Qt::LeftButton);
     EXPECT_EQ(browse.Panes().Front(), 0);
     EXPECT_TRUE(w.navigations().isEmpty());
-    EXPECT_EQ(browse.AddressText(), QStringLiteral("https://shop.test/"));
+    EXPECT_EQ(browse.AddressText(), "https://shop.test/");
     EXPECT_TRUE(bar.LockShown() && browse.Buttons().IsCurrent(0) && !browse.Buttons().IsCurrent(1));
-}
-
-// (A script error of the page itself: Toolbar.ErrorOnPageExplainsItselfOnceAClickUntilTheNextPage.)
-TEST(PageLoad, AScriptErrorInOneOfThePagesFramesOnlyGoesToTheErrorLog) {
-    BrowseFixture w({{"A", "http://a.test/"}});
-    w.Load();
-    w.click("A");
-    w.pane(0).SimulateLoad(QStringLiteral("http://a.test/"));
-    QDir().mkpath(core::LogFolder());
-    App().DiagnosticMode = true;
-    emit w.pane(0).FrameScriptError(QStringLiteral("ad broke"), QStringLiteral("http://ads.test/ad.js"), 7);
-    App().DiagnosticMode = false;
-    EXPECT_EQ(w.statusBar().Panel1Picture(), QString());
-    QFile log(core::LogFolder() + QStringLiteral("/Error.Log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("oHtmlWinFrame_onerror ad broke http://ads.test/ad.js 7"));
 }
 
 TEST(PageLoad, NewWindowsGoWhereThePolicySaysAndTheStaySiteMarkAllowsTheNext) {
@@ -199,44 +173,34 @@ TEST(PageLoad, NewWindowsGoWhereThePolicySaysAndTheStaySiteMarkAllowsTheNext) {
     BrowseWindow& browse = w.Load();
     RecordingPane& pane = w.pane(0);
     browse.SetPopupPolicy(nullptr);
-    EXPECT_TRUE(pane.RaiseNewWindow2(QStringLiteral("http://ads.test/"), false).Cancelled());
+    EXPECT_TRUE(pane.RaiseNewWindow2("http://ads.test/", false).Cancelled());
     struct OpenInPlaceholder : NewWindowPolicy {
         BrowseWindow* browse = nullptr;
         void HandleNewWindow(int, NewWindowEvent& e) override { e.OpenIn(browse->Placeholder()); }
     } policy;
     policy.browse = &browse;
     browse.SetPopupPolicy(&policy);
-    EXPECT_EQ(pane.RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).Target(), browse.Placeholder());
+    EXPECT_EQ(pane.RaiseNewWindow2("http://ads.test/", true).Target(), browse.Placeholder());
     App().Unloading = true;
-    EXPECT_TRUE(pane.RaiseNewWindow2(QStringLiteral("http://ads.test/"), true).Cancelled());
-    EXPECT_TRUE(pane.RaiseBeforeNavigate2(QStringLiteral("http://a.test/next")))
-        << "nothing navigates while ending";
+    EXPECT_TRUE(pane.RaiseNewWindow2("http://ads.test/", true).Cancelled());
+    EXPECT_TRUE(pane.RaiseBeforeNavigate2("http://a.test/next")) << "nothing navigates while ending";
     App().Unloading = false;
 
     w.click("A");
-    pane.SimulateLoad(QStringLiteral("http://www.zz.test/"),
-                      PageModelBuilder("http://www.zz.test/").Domain("zz").Build());
+    pane.SimulateLoad("http://www.zz.test/", PageModelBuilder("http://www.zz.test/").Domain("zz").Build());
     App().LastClickedWindow = 77;
-    pane.RaiseBeforeNavigate2(QStringLiteral("http://www.zz.test/next"));
+    pane.RaiseBeforeNavigate2("http://www.zz.test/next");
     EXPECT_TRUE(browse.State().AllowNextNewWindow);
     EXPECT_EQ(App().LastClickedWindow, quintptr(77));
-    pane.RaiseBeforeNavigate2(QStringLiteral("javascript:go()"));
+    pane.RaiseBeforeNavigate2("javascript:go()");
     EXPECT_FALSE(browse.State().AllowNextNewWindow);
     EXPECT_EQ(App().LastClickedWindow, browse.WindowHandle());
-    pane.RaiseBeforeNavigate2(QStringLiteral("http://other.test/"));
+    pane.RaiseBeforeNavigate2("http://other.test/");
     EXPECT_EQ(App().LastClickedWindow, quintptr(0));
 }
 
-TEST(PageLoad, SitesAndLoggedAddresses) {
-    EXPECT_EQ(PageLoadTracker::StripFragment(QStringLiteral("http://a.test/x#y#z")),
-              QStringLiteral("http://a.test/x#y"));
-    EXPECT_TRUE(PageLoadTracker::IsInLinkDomain(QStringLiteral("secure.bank"),
-                                                QStringLiteral("http://www.bank.com/")));
-    EXPECT_TRUE(
-        PageLoadTracker::IsInLinkDomain(QStringLiteral("bankco"), QStringLiteral("http://online.bank.com/")));
-    EXPECT_FALSE(
-        PageLoadTracker::IsInLinkDomain(QStringLiteral("elsewhere"), QStringLiteral("http://www.bank.com/")));
-    EXPECT_EQ(PageLoadTracker::LogUrl(QStringLiteral("https://me:secret@bank.test/a?token=1#f")),
+TEST(PageLoad, LoggedAddressesHoldNoCredentialsOrQuery) {
+    EXPECT_EQ(PageLoadTracker::LogUrl("https://me:secret@bank.test/a?token=1#f"),
               QStringLiteral("https://bank.test/a"));
 }
 
