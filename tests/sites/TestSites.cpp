@@ -1,8 +1,16 @@
 #include "sites/TestSites.h"
 
+#include <chrono>
+#include <httplib.h>
 #include <mutex>
 #include <QHash>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QUuid>
+#include <thread>
 
 namespace sites {
 
@@ -74,11 +82,8 @@ void LoginPost(const Context& c, const Request& r, Reply& reply) {
 // Pages behind the login; /after/<kind> offers the way to the accounts through one kind of
 // control (the Link's post-login text names it).
 void SignedInPage(const Context& c, const Request& r, Reply& reply) {
-    QString user;
-    {
-        std::lock_guard lock(c.state.mutex);
-        user = c.state.sessions.value(r.cookie(kSessionCookie));
-    }
+    std::lock_guard lock(c.state.mutex);
+    const QString user = c.state.sessions.value(r.cookie(kSessionCookie));
     if (user.isEmpty()) return reply.Redirect("/login");
     static const QMap<QString, QString> kBodies{
         {"/welcome", "<h1>Welcome, %1</h1><p><a href=\"/accounts\">Accounts</a> "},
@@ -116,10 +121,8 @@ void BasicAuthPage(const Context& c, const Request& r, Reply& reply) {
     const QString given = header.startsWith("Basic ")
                               ? QString::fromUtf8(QByteArray::fromBase64(header.mid(6).toLatin1()))
                               : QString();
-    {
-        std::lock_guard lock(c.state.mutex);
-        c.state.signIns << given;
-    }
+    std::lock_guard lock(c.state.mutex);
+    c.state.signIns << given;
     if (given == QString(TestSites::kUser) + ':' + TestSites::kPassword)
         return reply.Html(Doc("Bramble Vault", "<h1>The vault is open.</h1>"));
     reply.status = 401;
@@ -216,6 +219,31 @@ void FixedPage(const Route& route, const Context& c, Reply& reply) {
                                     .replace("%S", LoginForm("/login-strict"))));
 }
 
+// ----- the https site, whose certificate nothing trusts ---------------------------------------
+
+// A self-signed certificate for 127.0.0.1 and its key (made once with
+// `openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 36500`).
+const char* const kKey = "-----BEGIN PRIVATE KEY-----\n"
+                         "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgY3RtCziMlhV0pkdU\n"
+                         "d3+KJ30xdyTvn2RZqEJZgZ4tWNmhRANCAAS/j7XQawb164/yqjUULhQX5Rp6JbM7\n"
+                         "Xxsh5omozxr+CdXHstl/KKnMarldH/peGie8NjMUfOSRpozpjJBEZy9h\n"
+                         "-----END PRIVATE KEY-----\n";
+const char* const kCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                 "MIIBfzCCASWgAwIBAgIUC1a60k44qfuZKk8/I38UW7MnRtMwCgYIKoZIzj0EAwIw\n"
+                                 "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwNjE2MzA0NloYDzIxMjYxMTEy\n"
+                                 "MTYzMDQ2WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+                                 "PQMBBwNCAAS/j7XQawb164/yqjUULhQX5Rp6JbM7Xxsh5omozxr+CdXHstl/KKnM\n"
+                                 "arldH/peGie8NjMUfOSRpozpjJBEZy9ho1MwUTAdBgNVHQ4EFgQUTxhEHb8e9Z5e\n"
+                                 "vwZ9H7ue019vvdAwHwYDVR0jBBgwFoAUTxhEHb8e9Z5evwZ9H7ue019vvdAwDwYD\n"
+                                 "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNIADBFAiEAs/fuO0DcPRzKq0edNIAp\n"
+                                 "I5/Rj8pAT1dfHNo6cE2fz1kCIC09bX72O+AQXrHusYjpnOaokEzECpD+sTyiDRwS\n"
+                                 "piJk\n"
+                                 "-----END CERTIFICATE-----\n";
+
+const char* const kPage =
+    "<title>Sign In - Shady Bank</title><form method=post action=/login><input name=user>"
+    "<input type=password name=pass><input type=submit></form>";
+
 } // namespace
 
 TestSites::TestSites() : m_state(std::make_shared<State>()) {
@@ -233,8 +261,6 @@ TestSites::TestSites() : m_state(std::make_shared<State>()) {
     m_main.Page("/img/dot.gif", dot, "image/gif");
     m_other.Page("/img/dot.gif", dot, "image/gif");
     m_main.Page("/doc.pdf", "%PDF-1.4\n%%EOF\n", "application/pdf"); // no page, but a PDF all the same
-    m_main.Start();
-    m_other.Start();
 }
 
 TestSites::~TestSites() {
@@ -290,6 +316,157 @@ QString TestSites::GeneratedPage(int elements) {
 TestSites& SharedSites() {
     static TestSites sites;
     return sites;
+}
+
+// ----- the servers ----------------------------------------------------------------------------
+
+QString Request::cookie(const QString& name) const {
+    for (const QString& part : header(QStringLiteral("cookie")).split(QLatin1Char(';')))
+        if (part.section(QLatin1Char('='), 0, 0).trimmed() == name)
+            return part.section(QLatin1Char('='), 1).trimmed();
+    return {};
+}
+
+QString Doc(const QString& title, const QString& body) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head>" +
+           (body.startsWith("<frameset") ? body : "<body>" + body + "</body>") + "</html>";
+}
+
+void Reply::Redirect(const QString& location, int code) {
+    status = code;
+    AddHeader("Location", location.toUtf8());
+    Html(QStringLiteral("<html><body>Moved to <a href=\"%1\">%1</a></body></html>").arg(location));
+}
+
+struct SiteServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    QMap<QString, Handler> routes; // "METHOD path"
+    Handler fallback;
+    QStringList requests;
+
+    void Serve(const httplib::Request& in, httplib::Response& out) {
+        Request request;
+        request.method = QString::fromStdString(in.method);
+        request.path = QString::fromStdString(in.path);
+        for (const auto& [key, value] : in.params)
+            request.params.insert(QString::fromStdString(key), QString::fromStdString(value));
+        for (const auto& [key, value] : in.headers)
+            request.headers.insert(QString::fromStdString(key).toLower(), QString::fromStdString(value));
+        request.body = QByteArray::fromStdString(in.body);
+
+        const QString key = request.method + QLatin1Char(' ') + request.path;
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            requests.append(key);
+            handler = routes.value(key, fallback);
+        }
+        Reply reply;
+        if (handler) {
+            handler(request, reply);
+        } else {
+            reply.status = 404;
+            reply.Html(Doc("Not Found", "<h1>Not Found</h1>"));
+        }
+        out.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            out.set_header(name.toStdString(), value.toStdString());
+        if (reply.trickleMs <= 0) {
+            out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+            return;
+        }
+        const QByteArray body = reply.body;
+        const int pause = reply.trickleMs;
+        out.set_content_provider(size_t(body.size()), reply.contentType.toStdString(),
+                                 [body, pause](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const size_t piece = std::min<size_t>(length, 64 * 1024);
+                                     if (offset > 0)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                                     return sink.write(body.constData() + offset, piece);
+                                 });
+    }
+};
+
+SiteServer::SiteServer() : m(std::make_unique<Impl>()) {
+    auto serve = [this](const httplib::Request& in, httplib::Response& out) { m->Serve(in, out); };
+    m->server.Get(".*", serve);
+    m->server.Post(".*", serve);
+    // Short keep-alive, so that stopping does not wait long on the browser's idle connections.
+    m->server.set_keep_alive_timeout(1);
+    m_port = m->server.bind_to_any_port("127.0.0.1");
+    m->thread = std::thread([this] { m->server.listen_after_bind(); });
+}
+
+SiteServer::~SiteServer() {
+    Stop();
+}
+
+void SiteServer::Route(const QString& method, const QString& path, Handler handler) {
+    std::lock_guard lock(m->mutex);
+    m->routes.insert(method.toUpper() + QLatin1Char(' ') + path, std::move(handler));
+}
+
+void SiteServer::SetFallback(Handler handler) {
+    std::lock_guard lock(m->mutex);
+    m->fallback = std::move(handler);
+}
+
+void SiteServer::Page(const QString& path, const QByteArray& body, const QByteArray& contentType) {
+    Route(QStringLiteral("GET"), path, [body, contentType](const Request&, Reply& reply) {
+        reply.body = body;
+        reply.contentType = contentType;
+    });
+}
+
+void SiteServer::Stop() {
+    if (!m->thread.joinable()) return;
+    m->server.stop();
+    m->thread.join();
+}
+
+QString SiteServer::Url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+int SiteServer::CountRequests(const QString& path) const {
+    std::lock_guard lock(m->mutex); // the server takes GET and POST only
+    return int(m->requests.count("GET " + path) + m->requests.count("POST " + path));
+}
+
+TlsSite::TlsSite() : m_server(std::make_unique<QSslServer>()) {
+    if (!QSslSocket::supportsSsl()) return;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(kCertificate));
+    config.setPrivateKey(QSslKey(kKey, QSsl::Ec));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server->setSslConfiguration(config);
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            // One request per connection, answered once its head has come.
+            QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->peek(socket->bytesAvailable());
+                if (!request.contains("\r\n\r\n")) return;
+                socket->readAll();
+                if (request.startsWith("POST")) ++m_posts;
+                const QByteArray body(kPage);
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
+                    "Content-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    m_server->listen(QHostAddress::LocalHost);
+}
+
+TlsSite::~TlsSite() = default;
+
+QString TlsSite::Url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path);
 }
 
 } // namespace sites
